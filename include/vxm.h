@@ -378,10 +378,11 @@ VXM_API VXMhandle _VXMexceptionGetKey(VXMhandle Exception, uint32_t Index, const
  * tables (at its release, or its next parse), on the thread that makes that call. A thread's
  * engine on a handle whose last release another thread made goes in the same way at the
  * thread's next call on an engine handle in per-thread mode (its interpreter's last output
- * reaching the log callback from inside that call), unless that engine runs a call then, or
- * after the thread's end as above. A reference taken on a thread outlives it: it becomes the
- * handle's, the handle serves on (from the file's bytes it keeps while it holds a reference),
- * and any thread that holds no reference of its own on the handle releases it with
+ * reaching the log callback from inside that call), or, when that engine runs a call then (the
+ * call comes from its callback), at the thread's first call on an engine handle after that call
+ * returned; or after the thread's end as above. A reference taken on a thread outlives it: it
+ * becomes the handle's, the handle serves on (from the file's bytes it keeps while it holds a
+ * reference), and any thread that holds no reference of its own on the handle releases it with
  * _VXMengineRelease, the last of them ending the handle as any last release does. A thread
  * whose first per-thread call comes from a thread-key destructor of the host's in the last round
  * of key destructors (PTHREAD_DESTRUCTOR_ITERATIONS; the C library runs no later one) is served,
@@ -1663,7 +1664,10 @@ VXM_API VXMhandle _VXMengineGenerateDtd(VXMhandle Engine, const char* Path, VXMp
 VXM_API VXMhandle _VXMengineGetMicrosoftSchema(VXMhandle Engine, const char* Path, VXMprogressCallback Progress);
 
 /* Run-time library loading (library objects are reference counted: create, AddRef, Release).
- * The library name lives until the object's next load or its last release. */
+ * The library name lives until the object's next load or its last release. _VXMdllGetProcAddress
+ * on an object with no library loaded (none yet, or freed) fails (VXM_ERROR_MISUSE) with "No
+ * library is loaded into the library object: _VXMdllLoadLibrary loads one before
+ * _VXMdllGetProcAddress looks a symbol up in it." */
 /* Arguments: a null library handle is success with nothing done in every call but
  * _VXMdllCreate; _VXMdllGetProcAddress and _VXMdllGetLibraryName given a null out-parameter
  * succeed and write nothing. */

@@ -193,15 +193,19 @@ ThreadEngines& threadEngines()
 
 // Ends the calling thread's engines on handles whose last release was made since the thread
 // last looked, unless one runs a call (the thread is in its callback): they serve no call any
-// more. Called without locks, at the start of a resolution in per-thread mode.
+// more. An engine left for its call is looked at again at the thread's next resolution. Called
+// without locks, at the start of a resolution in per-thread mode.
 void endEnginesOfReleasedHandles() noexcept
 {
    const uint64_t Now = LastReleases.load(std::memory_order_acquire);
    if (Now == LastReleasesSeen)
       return;
+   const uint64_t Before = LastReleasesSeen;
+   // Seen before the engines end: their ends reach the log callback, whose calls resolve.
    LastReleasesSeen = Now;
    if (pEnginesOfThread == nullptr)
       return;
+   bool LeftForItsCall = false;
    try
    {
       // A copy: an engine's end reaches the log callback, whose calls may add links.
@@ -210,12 +214,15 @@ void endEnginesOfReleasedHandles() noexcept
          Links.push_back(Item.Link);
       const uint64_t Serial = pEnginesOfThread->Serial;
       for (const std::shared_ptr<VXMengineHandleLink>& Link : Links)
-         VXMengineHandle::endOwnEngineAfterLastRelease(*Link, Serial);
+         LeftForItsCall =
+             VXMengineHandle::endOwnEngineAfterLastRelease(*Link, Serial) || LeftForItsCall;
    }
    catch (...)
    {
       // Without memory for the copy the engines stay until the thread's end.
    }
+   if (LeftForItsCall)
+      LastReleasesSeen = Before;
 }
 
 [[noreturn]] void throwNoEngine()
@@ -827,13 +834,13 @@ void VXMengineHandle::endEnginesLeftOnReleasedHandles() noexcept
    }
 }
 
-void VXMengineHandle::endOwnEngineAfterLastRelease(VXMengineHandleLink& Link,
+bool VXMengineHandle::endOwnEngineAfterLastRelease(VXMengineHandleLink& Link,
                                                    uint64_t ThreadSerial) noexcept
 {
    // A handle freed already; also one being freed by this thread (under the link's lock),
    // whose last engine's end reached a callback that resolves a handle.
    if (Link.Handle.load() == nullptr)
-      return;
+      return false;
    try
    {
       VXMengineHandle* Handle = nullptr;
@@ -843,14 +850,15 @@ void VXMengineHandle::endOwnEngineAfterLastRelease(VXMengineHandleLink& Link,
          std::lock_guard<std::mutex> Guard(Link.Lock);
          Handle = Link.Handle.load();
          if (Handle == nullptr)
-            return;
+            return false;
          Locked HandleGuard(Handle->m_Mutex);
          if (!Handle->m_Released)
-            return;
+            return false;
          auto Found = Handle->m_PerThread.find(ThreadSerial);
-         if (Found == Handle->m_PerThread.end() ||
-             (Found->second.Engine && Found->second.Engine->engineInternal().runsCall()))
-            return;
+         if (Found == Handle->m_PerThread.end())
+            return false;
+         if (Found->second.Engine && Found->second.Engine->engineInternal().runsCall())
+            return true;
          Engine = Handle->takeEngineOfEndedThread(Found);
          Kept = Handle->m_Link;
          ++Handle->m_ReleasesRunning;
@@ -863,4 +871,5 @@ void VXMengineHandle::endOwnEngineAfterLastRelease(VXMengineHandleLink& Link,
    catch (...)
    {
    }
+   return false;
 }

@@ -35,10 +35,11 @@
 // whichever thread made it, back to 0) ends it: from then on every call on it, from any thread,
 // fails as a handle that names no engine, and nothing is made for it. The handle itself is freed
 // once no thread has an engine on it (a live thread's engine goes at its thread's next
-// resolution of a handle in per-thread mode, unless that engine runs a call, or after its end
-// as above): the handle then keeps nothing of what it loaded, and _VXMengineCreate's registry
-// no longer knows it. A thread's entry on the handle, made by its first call's resolution under
-// the registry's lock, keeps the handle from being freed under that thread's calls.
+// resolution of a handle in per-thread mode, or, when that engine runs a call then, at the
+// first resolution after that call; or after its end as above): the handle then keeps nothing
+// of what it loaded, and _VXMengineCreate's registry no longer knows it. A thread's entry on the
+// handle, made by its first call's resolution under the registry's lock, keeps the handle from
+// being freed under that thread's calls.
 //
 // While a thread's release destroys its engine (the release of the last reference of its
 // engine, or of the handle's last reference), every call that thread makes on the handle (from
@@ -150,8 +151,9 @@ public:
 
    // Ends the calling thread's engine on the handle of Link (with the thread's serial) once the
    // handle's last release was made, unless it runs a call: it serves no call any more. The
-   // handle is freed when that was its last engine.
-   static void endOwnEngineAfterLastRelease(VXMengineHandleLink& Link,
+   // handle is freed when that was its last engine. True when the engine was left because it
+   // runs a call.
+   static bool endOwnEngineAfterLastRelease(VXMengineHandleLink& Link,
                                             uint64_t ThreadSerial) noexcept;
    // Ends the engines that threads left on handles whose last release was made, at the start of
    // a call on an engine handle, once a thread ended since the last look.

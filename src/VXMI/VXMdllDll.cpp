@@ -105,10 +105,20 @@ VXMhandle _VXMdllGetProcAddress(VXMhandle Dll, const char* SymbolName, void** pA
 {
    if (Dll == nullptr || pAddress == nullptr)
       return nullptr;
-   return VXMIprotect([&] {
-      COLstring Name = VXMItext(SymbolName);
-      *pAddress = dll(Dll).getProcAddress(Name.c_str());
-   });
+   return VXMIprotect(
+       [&]
+       {
+          VXMrefDll& Library = dll(Dll);
+          // Without a library there is nothing to look the symbol up in: said so, rather than as
+          // the failed check of the library's handle.
+          if (!Library.isLoaded())
+             throw COLerror(
+                 "No library is loaded into the library object: _VXMdllLoadLibrary loads "
+                 "one before _VXMdllGetProcAddress looks a symbol up in it.",
+                 0x80000500);
+          COLstring Name = VXMItext(SymbolName);
+          *pAddress = Library.getProcAddress(Name.c_str());
+       });
 }
 
 VXMhandle _VXMdllGetLibraryName(VXMhandle Dll, const char** pName)

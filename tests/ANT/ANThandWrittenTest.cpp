@@ -581,6 +581,13 @@ TEST(ANThandWritten, AMessageElementNamingAnotherThanItsTableGrammarIsRefused)
         "message `ORU_R01' on line 27 is named `Admission' by its table_grammar: a message "
         "element and its root table_grammar give the message one name (the table_grammar's own, "
         "or its table's for a table node), as a save writes them."},
+       // The cleaned form of a table node's name (its table's, kept as written): another
+       // message's name.
+       {"<message name=\"Lab-Result\">", "<message name=\"LabResult\">",
+        "message `LabResult' on line 40 is named `Lab-Result' by its table_grammar, a table "
+        "node named by its table: a message element and its root table_grammar give the message "
+        "one name (the table_grammar's own, or its table's for a table node), as a save writes "
+        "them."},
    };
    for (const auto& Case : Cases)
    {

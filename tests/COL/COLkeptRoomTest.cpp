@@ -17,12 +17,14 @@ void sleepFor(int Milliseconds)
 }
 } // namespace
 
-// Small messages alone let room go at every message, as lists always did.
+// Small messages alone let room go at every message, as lists always did; a message of the
+// small bound's size holds its room.
 TEST(COLkeptRoom, SmallMessagesAloneLetRoomGo)
 {
    COLkeptRoom Room;
    for (uint64_t Bytes : {SmallMessage, uint64_t(0), COLkeptRoom::SmallBytes - 1})
       EXPECT_TRUE(Room.mayLetGo(Bytes)) << Bytes;
+   EXPECT_FALSE(Room.mayLetGo(COLkeptRoom::SmallBytes));
 }
 
 // Large and small messages taking turns keep the large one's room for as long as they do,
@@ -55,16 +57,24 @@ TEST(COLkeptRoom, RoomGoesOnceSmallerMessagesAloneCameForASecond)
       COLkeptRoom Room;
       EXPECT_FALSE(Room.mayLetGo(LargeMessage));
       EXPECT_FALSE(Room.mayLetGo(Case.After));
-      EXPECT_FALSE(Room.mayLetGo(LargeMessage / 4)); // like size: the second starts again
+      sleepFor(600);
+      // A quarter of the large one's size is like size: the second starts again, so the one
+      // that started before it has run out at the next message but one, and the room stays.
+      EXPECT_FALSE(Room.mayLetGo(LargeMessage / 4));
       EXPECT_FALSE(Room.mayLetGo(Case.After));
       sleepFor(600);
       EXPECT_FALSE(Room.mayLetGo(Case.After));
+      // Just below a quarter is smaller: the second goes on, and has run out at the next one.
+      EXPECT_FALSE(Room.mayLetGo(LargeMessage / 4 - 1));
       sleepFor(600);
       bool RoomHeld = false;
       EXPECT_TRUE(Room.mayLetGo(Case.After, &RoomHeld));
       EXPECT_TRUE(RoomHeld);
-      // The message at which the room went is the new measure: one of its size or more
-      // keeps its room; a small one after a small one lets room go at once.
+      // The message at which the room went is the new measure: a smaller one after it keeps
+      // its room (its second starts), one of its size or more too; a small one after a small
+      // one lets room go at once.
+      EXPECT_EQ(Case.After < COLkeptRoom::SmallBytes, Room.mayLetGo(SmallMessage, &RoomHeld));
+      EXPECT_FALSE(RoomHeld);
       EXPECT_EQ(Case.After < COLkeptRoom::SmallBytes, Room.mayLetGo(Case.After, &RoomHeld));
       EXPECT_FALSE(RoomHeld);
       // The next large message starts over.

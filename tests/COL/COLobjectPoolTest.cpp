@@ -159,6 +159,44 @@ TEST(COLobjectPool, WholeFreeBlocksLeaveThePoolAndTheirPagesGoBack)
           });
 }
 
+// Every live object is found by the handle check while the pools hold more blocks than the
+// check's quick slots (a large message's tree, many engines' models): the blocks that no slot
+// holds are found in the set. Objects of the largest pooled size, so that few objects fill a
+// block; the blocks are freed a stretch at a time, each stretch's pages given back before the
+// next, so that the test never holds more than a few MB of pages beyond the blocks' headers.
+TEST(COLobjectPool, EveryLiveObjectIsFoundPastTheQuickSlots)
+{
+   onThread(
+       []
+       {
+          constexpr size_t Size = 256;
+          // Objects of Size bytes a block holds, after its header.
+          constexpr size_t PerLargeBlock = (COLpoolBlockBytes - 64) / Size;
+          // Past the slots by a margin: 4,160 blocks, 1,060,800 objects, 272 MB of address
+          // space.
+          constexpr size_t Blocks = COLpoolQuickCount + 64;
+          COLobjectPoolGiveBackIdle(0);
+          const COLobjectPoolBlocks Before = COLobjectPoolCount();
+          // Made in order: each block's objects follow each other in the list.
+          std::vector<void*> Objects = allocate(Blocks * PerLargeBlock, Size);
+          ASSERT_GE(blocksOf(Objects).size(), Blocks);
+          EXPECT_GE(COLobjectPoolCount().Held - Before.Held, static_cast<long long>(Blocks));
+          size_t Missed = 0;
+          for (const void* Object : Objects)
+             Missed += COLisInObjectPool(Object) ? 0 : 1;
+          EXPECT_EQ(0u, Missed) << "of " << Objects.size() << " live objects in "
+                                << blocksOf(Objects).size() << " blocks";
+          constexpr size_t Stretch = 256 * PerLargeBlock;
+          for (size_t First = 0; First < Objects.size(); First += Stretch)
+          {
+             const size_t End = std::min(Objects.size(), First + Stretch);
+             for (size_t i = First; i < End; ++i)
+                COLfreeObject(Objects[i], Size);
+             COLobjectPoolGiveBackIdle(0);
+          }
+       });
+}
+
 // The cache gives the pages of blocks it held for a second back to the system when a pool next
 // takes or gives a block, without being told to.
 TEST(COLobjectPool, IdleCachedBlocksGiveTheirPagesBackAfterASecond)
@@ -201,6 +239,34 @@ TEST(COLobjectPool, BlocksTakenLatelyKeepTheirPagesPastTheSecond)
    COLobjectPoolGiveBackIdleIfDue();
    EXPECT_EQ(0, COLobjectPoolCount().Cached);
    EXPECT_LT(poolResidentBytes(), Resident - (Cached - 2) * static_cast<long long>(COLpoolBlockBytes));
+}
+
+// The blocks the pools take back from the cache count for the second they are taken in: while
+// it lasts, the cache keeps as many blocks, however old, with their pages (a large message made
+// anew finds the rest of its room); two seconds without a take, none. Timeline (seconds): the
+// window of takes starts afresh at 0; blocks cached at 1.0; 21 of them taken and held at 1.5;
+// at 2.05 the 9 left are more than a second old, but kept; the 21 freed at 2.05 and those 9
+// go at 3.6, two seconds after the takes.
+TEST(COLobjectPool, BlocksTakenThisSecondKeepTheirCountTillTwoSecondsWithoutTakes)
+{
+   using std::chrono::milliseconds;
+   COLobjectPoolGiveBackIdle(0);
+   std::this_thread::sleep_for(milliseconds(1000));
+   onThread([] { freeAll(allocate(30 * PerBlock)); });
+   const long long Cached = COLobjectPoolCount().Cached;
+   ASSERT_GE(Cached, 30);
+   std::this_thread::sleep_for(milliseconds(500));
+   std::vector<void*> Held;
+   std::thread Taker([&Held] { Held = allocate(21 * PerBlock); });
+   Taker.join();
+   EXPECT_EQ(Cached - 21, COLobjectPoolCount().Cached);
+   std::this_thread::sleep_for(milliseconds(550));
+   COLobjectPoolGiveBackIdleIfDue();
+   EXPECT_EQ(Cached - 21, COLobjectPoolCount().Cached) << "kept for the blocks taken this second";
+   onThread([&Held] { freeAll(Held); });
+   std::this_thread::sleep_for(milliseconds(1550));
+   COLobjectPoolGiveBackIdleIfDue();
+   EXPECT_EQ(0, COLobjectPoolCount().Cached) << "two seconds without a take";
 }
 
 // A block whose objects are all free serves another size at once, and a large set of objects

@@ -1,9 +1,12 @@
 // The native MySQL/MariaDB driver against the MariaDB server of the test run.
 #include "DBdatabaseMySql.h"
 #include "DBdatabaseMySqlDll.h"
+#include "DBtestDroppingProxy.h"
 #include "DBtestEnvironment.h"
 #include "DBtestMySqlLiterals.h"
 #include "DBtestScenario.h"
+#include "DBtestUtil.h"
+#include "DBtransaction.h"
 
 #include "COLdateTime.h"
 #include "COLostream.h"
@@ -185,6 +188,42 @@ TEST(DBmySql, APortThatIsNoNumberIsRefused)
       }
       EXPECT_FALSE(Database->isConnected());
    }
+}
+
+// The connection drops after the server carried out a transaction's commit() and before its
+// answer came (a relay on loopback holds the answer back): the commit fails, the session notes
+// the COMMIT as a statement whose outcome is unknown (not as lost), and the server committed it.
+TEST(DBmySql, ACommitWhoseAnswerWasLostIsNotedAsUnanswered)
+{
+   DB_REQUIRE_VARIABLE("VXM_DB_MYSQL_SOURCE");
+   const std::string Source = DBtestVariable("VXM_DB_MYSQL_SOURCE");
+   const std::string Host = Source.substr(0, Source.rfind(':') + 1);
+   const int ServerPort = std::stoi(Source.substr(Source.rfind(':') + 1));
+   COLref<DBdatabase> Observer = connectMySql(false);
+   Observer->executeSql("DROP TABLE IF EXISTS vxm_native_unanswered", 0, 0, nullptr);
+   Observer->executeSql("CREATE TABLE vxm_native_unanswered (id INTEGER) ENGINE=InnoDB", 0, 0,
+                        nullptr);
+   DBtestDroppingProxy Relay(ServerPort, "COMMIT");
+   ASSERT_NE(Relay.port(), 0);
+   COLref<DBdatabase> Database(new DBdatabaseMySql(eMariaDb));
+   Database->connect((Host + std::to_string(Relay.port())).c_str(),
+                     DBtestVariable("VXM_DB_MYSQL_USER").c_str(),
+                     DBtestVariable("VXM_DB_MYSQL_PASSWORD").c_str());
+   {
+      DBtransaction Transaction(Database.get());
+      Database->executeSql("INSERT INTO vxm_native_unanswered VALUES (1)", 0, 0, nullptr);
+      EXPECT_FALSE(Database->hasUnansweredStatement());
+      const std::string Failed = DBtestErrorText([&] { Transaction.commit(); });
+      EXPECT_EQ(Failed.find("Failed to commit transaction."), 0u) << Failed;
+   }
+   EXPECT_TRUE(Relay.dropped());
+   EXPECT_TRUE(Database->hasUnansweredStatement());
+   EXPECT_STREQ("COMMIT", Database->unansweredStatement().c_str());
+   EXPECT_FALSE(Database->isInTransaction());
+   const COLref<DBresultSet> Rows =
+       Observer->executeSql("SELECT COUNT(*) FROM vxm_native_unanswered", 0, 0, nullptr);
+   EXPECT_EQ(1, Rows->value(0, 0u).toInteger());
+   Observer->executeSql("DROP TABLE vxm_native_unanswered", 0, 0, nullptr);
 }
 
 TEST(DBmySql, ReconnectsOnlyWhenTheValuesDiffer)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -97,5 +98,47 @@ TEST(VXJkeptRoomTest, EveryParserVersionKeepsTheRoomForASecondOfSmallerOnes)
       // The typed trees of versions 0 and 1 are made anew for each message: 83 and 89% stay.
       EXPECT_GT(AtOnce * 4, Held * 3) << AtOnce << " of " << Held;
       EXPECT_LT(After * 10, Held) << After << " of " << Held;
+   }
+}
+
+// Each engine decides for its own messages: an engine that parsed a large message keeps its room
+// at the small message after it, under each parser version, though another engine (on the same
+// thread) parsed small messages alone for more than a second meanwhile.
+TEST(VXJkeptRoomTest, EachEngineKeepsItsOwnRoomWhileAnotherParsesSmallOnes)
+{
+   const unsigned Versions[] = {0u, 1u, 2u};
+   const std::string Large = oru(2000);
+   const std::string Small = oru(2);
+   struct Engine
+   {
+      VXProundTripDefinition D;
+      std::unique_ptr<VXJparseState> State;
+   };
+   Engine Larger[3], Smaller[3];
+   for (unsigned i = 0; i < 3; ++i)
+      for (Engine* E : {&Larger[i], &Smaller[i]})
+      {
+         E->D.Engine.config().setParserVersion(Versions[i]);
+         E->State = std::make_unique<VXJparseState>(E->D.Engine);
+      }
+   long long Held[3];
+   for (unsigned i = 0; i < 3; ++i)
+   {
+      const long long Start = COLobjectBytesInUse();
+      parse(*Larger[i].State, Large);
+      Held[i] = COLobjectBytesInUse() - Start;
+   }
+   for (Engine& E : Smaller)
+      parse(*E.State, Small);
+   std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+   for (Engine& E : Smaller)
+      parse(*E.State, Small);
+   for (unsigned i = 0; i < 3; ++i)
+   {
+      SCOPED_TRACE(Versions[i]);
+      const long long Start = COLobjectBytesInUse();
+      parse(*Larger[i].State, Small);
+      const long long Kept = Held[i] + (COLobjectBytesInUse() - Start);
+      EXPECT_GT(Kept * 4, Held[i] * 3) << Kept << " of " << Held[i];
    }
 }

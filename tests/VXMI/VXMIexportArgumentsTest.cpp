@@ -1,6 +1,8 @@
-// Every export of vxm.h, called with each argument the library refuses: each out-parameter null,
-// and each handle given a live handle of every other kind, a released handle of every kind, NULL
-// and -1; and each text null, which reads as the empty text. The calls come from the header's own
+// Every export of vxm.h, called with each argument the library refuses: each out-parameter null
+// (under arguments with which the call otherwise serves, so that a refusal after its work would
+// show), and each handle given a live handle of every other kind, a released handle of every
+// kind, NULL and -1; and each text null, which reads as the empty text. The calls come from the
+// header's own
 // list (vxmExportCalls.inc, generated from its VXM_API lines), so an export added there is swept
 // here without a line of this file, and one whose parameters this file cannot place fails the
 // test. Each refusal must be the text vxm.h gives for it, write nothing through the other
@@ -294,12 +296,48 @@ std::string dumpOf(VXMhandle (*Dump)(VXMhandle, char**), VXMhandle (*Free)(char*
 
 const char Admission[] = "MSH|^~\\&|REG|HOSP|LAB|HOSP|20250301||ADT^A04^ADT_A01|1|P|2.5.1\r"
                          "EVN|A04|20250301\rPID|1||100871^^^HOSP^MR||Haddad^Samir\rPV1|1|O\r";
+// Another message, which the calls given a message to work on are given: one whose call wrote
+// into the engine's table or tree before it refused would leave them holding this one.
+const char Admitted[] = "MSH|^~\\&|REGADT|GENHOSP|LABSYS|GENHOSP|20250301080510||ADT^A01^ADT_A01|"
+                        "MSG00001|P|2.5.1\rEVN|A01|20250301080500\r"
+                        "PID|1||100234^^^GENHOSP^MR||Okafor^Grace||19820714|F\rPV1|1|I\r";
+// A segment without an identifier: the parse fails and the error tree's root holds an error.
+const char NoIdentifier[] = "MSH|^~\\&|REG|HOSP|LAB|HOSP|20250301||ADT^A04^ADT_A01|1|P|2.5.1\r|x\r";
 
 // One object of each kind, live, from the sample definition: its engine and definition objects,
 // a parsed table and tree, and the free-standing objects.
 struct Objects
 {
    std::array<VXMhandle, KindCount> Of{};
+
+   // What the exports with an out-parameter need beside the objects above to serve their calls
+   // (servingArguments): objects of a kind that one of the above is not (a table node with cells
+   // of each type, a tree node with a value, a tree with errors, a loaded library, a composite
+   // with a sub-field of each grammar type, ...) and texts the calls read. The ones made anew
+   // are the Holder engine's, or free-standing: the engine's definition, table and tree stay as
+   // they were.
+   struct Serving
+   {
+      VXMhandle Holder = nullptr;
+      uint64_t ParsedIndex = 0;  // the message index of the table's parse
+      VXMhandle Cells = nullptr; // the table's Patient rows: integer and string cells
+      uint32_t IntegerColumn = 0, StringColumn = 0;
+      VXMhandle TypedCells = nullptr; // a table of Holder's with double and date-time cells
+      VXMhandle TypedRoot = nullptr;
+      uint32_t DoubleColumn = 0, DateTimeColumn = 0;
+      VXMhandle RootGrammar = nullptr;      // a group, with sub-grammars
+      VXMhandle GrammarComposite = nullptr; // Holder's: an enumeration and a date-time sub-field
+      VXMhandle SubComposite = nullptr;     // the engine's: a sub-field of a composite type
+      uint32_t SubField = 0;
+      VXMhandle IdentifiedSegment = nullptr;
+      VXMhandle MaskedGrammar = nullptr; // a date-time grammar with mask items
+      uint32_t EnumerationIndex = 0;     // Holder's enumeration grammar
+      VXMhandle ValueNode = nullptr;     // a node of the tree with a value of its own
+      VXMhandle ErrorTree = nullptr;
+      VXMhandle Library = nullptr;       // loaded
+      VXMhandle Dated = nullptr;         // a date-time holding a date
+      std::string TableXml, StandardXml; // Admitted's
+   } Serve;
 
    VXMhandle& operator[](Kind K) { return Of[size_t(K)]; }
    VXMhandle operator[](Kind K) const { return Of[size_t(K)]; }
@@ -354,8 +392,8 @@ struct Objects
       uint64_t Index = 0;
       ASSERT_EQ("", answerOf(_VXMtableCreate(&(*this)[Kind::Table])));
       ASSERT_EQ("", answerOf(_VXMtableAddRef((*this)[Kind::Table])));
-      ASSERT_EQ("",
-                answerOf(_VXMengineParseMessageA(Engine, Admission, &Index, (*this)[Kind::Table])));
+      ASSERT_EQ("", answerOf(_VXMengineParseMessageA(Engine, Admission, &Serve.ParsedIndex,
+                                                     (*this)[Kind::Table])));
       ASSERT_EQ("", answerOf(_VXMuntypedMessageTreeCreate(&(*this)[Kind::Tree])));
       ASSERT_EQ("", answerOf(_VXMuntypedMessageTreeAddRef((*this)[Kind::Tree])));
       ASSERT_EQ("",
@@ -370,9 +408,173 @@ struct Objects
       ASSERT_EQ("", answerOf(_VXMeventCreate(&(*this)[Kind::Event], 1)));
    }
 
+   // The Serve objects, from the objects above and Holder (loaded with the sample: its
+   // definition is changed here).
+   void prepareServing(VXMhandle Holder)
+   {
+      Serving& S = Serve;
+      const VXMhandle Engine = (*this)[Kind::Engine];
+      S.Holder = Holder;
+      // Texts and the error tree first: Holder's composites change below.
+      const char* Text = nullptr;
+      ASSERT_EQ("", answerOf(_VXMengineTranslateMessageToXml(Holder, Admitted, &Text)));
+      S.TableXml = Text;
+      ASSERT_EQ("", answerOf(_VXMengineTranslateMessageToHl7StandardXml(Holder, Admitted, &Text)));
+      S.StandardXml = Text;
+      {
+         // Parser version 0 notes the error in the tree the engine keeps of its last parse.
+         VXMhandle Scratch = nullptr, Config = nullptr;
+         uint64_t Index = 0, Errors = 0, Version = 0;
+         ASSERT_EQ("", answerOf(_VXMengineConfig(Holder, &Config)));
+         ASSERT_EQ("", answerOf(_VXMconfigGetParserVersion(Config, &Version)));
+         ASSERT_EQ("", answerOf(_VXMconfigSetParserVersion(Config, 0)));
+         ASSERT_EQ("", answerOf(_VXMtableCreate(&Scratch)));
+         ASSERT_EQ("", answerOf(_VXMtableAddRef(Scratch)));
+         ASSERT_NE("", answerOf(_VXMengineParseMessageA(Holder, NoIdentifier, &Index, Scratch)));
+         _VXMtableRelease(Scratch);
+         ASSERT_EQ("", answerOf(_VXMconfigSetParserVersion(Config, uint32_t(Version))));
+         ASSERT_EQ("", answerOf(_VXMengineGetErrorTree(Holder, &S.ErrorTree)));
+         ASSERT_EQ("", answerOf(_VXMuntypedMessageTreeAddRef(S.ErrorTree)));
+         ASSERT_EQ("", answerOf(_VXMuntypedMessageTreeCountOfError(S.ErrorTree, &Errors)));
+         ASSERT_GT(Errors, 0u);
+      }
+      // The table's Patient rows.
+      uint64_t Place = 0, Count = 0;
+      ASSERT_EQ("", answerOf(_VXMtableGetSubTableIndex((*this)[Kind::Table], "Patient", &Place)));
+      ASSERT_EQ("", answerOf(_VXMtableSubTable((*this)[Kind::Table], 0, Place, &S.Cells)));
+      uint64_t Columns = 0;
+      ASSERT_EQ("", answerOf(_VXMtableCountOfColumn(S.Cells, &Columns)));
+      for (uint32_t Column = 0; Column < Columns; ++Column)
+      {
+         uint32_t Type = 9;
+         unsigned char IsNull = 1;
+         ASSERT_EQ("", answerOf(_VXMtableColumnType(S.Cells, Column, &Type)));
+         ASSERT_EQ("", answerOf(_VXMtableIsNull(S.Cells, Column, 0, &IsNull)));
+         if (Type == 1 && IsNull == 0)
+            S.IntegerColumn = Column;
+         if (Type == 0 && IsNull == 0 && S.StringColumn == 0)
+            S.StringColumn = Column;
+      }
+      ASSERT_NE(S.IntegerColumn, S.StringColumn);
+      // Holder's Patient table with a double and a date-time column, in a table of its own.
+      {
+         uint64_t Message = 0, Tables = 0;
+         VXMhandle Definition = nullptr;
+         ASSERT_EQ("", answerOf(_VXMengineMessageByName(Holder, "ADT_A04", &Message)));
+         ASSERT_EQ("", answerOf(_VXMengineGetCountOfTable(Holder, &Tables)));
+         for (uint32_t t = 0; t < Tables && Definition == nullptr; ++t)
+         {
+            VXMhandle Table = nullptr;
+            const char* Name = nullptr;
+            ASSERT_EQ("", answerOf(_VXMengineGetTable(Holder, t, &Table)));
+            ASSERT_EQ("", answerOf(_VXMtableDefinitionGetTableName(Table, &Name)));
+            if (std::string(Name) == "Patient")
+               Definition = Table;
+         }
+         ASSERT_NE(nullptr, Definition);
+         S.DoubleColumn = S.StringColumn;
+         S.DateTimeColumn = S.StringColumn + 1;
+         ASSERT_EQ("", answerOf(_VXMtableDefinitionSetColumnType(Definition, S.DoubleColumn, 2)));
+         ASSERT_EQ("", answerOf(_VXMtableDefinitionSetColumnType(Definition, S.DateTimeColumn, 4)));
+         ASSERT_EQ("", answerOf(_VXMtableCreate(&S.TypedRoot)));
+         ASSERT_EQ("", answerOf(_VXMtableAddRef(S.TypedRoot)));
+         ASSERT_EQ("", answerOf(_VXMengineCreateEmptyMessageTable(Holder, Message, S.TypedRoot)));
+         uint64_t Row = 0;
+         ASSERT_EQ("", answerOf(_VXMtableAddRowEx(S.TypedRoot, &Row)));
+         ASSERT_EQ("", answerOf(_VXMtableGetSubTableIndex(S.TypedRoot, "Patient", &Place)));
+         ASSERT_EQ("", answerOf(_VXMtableSubTable(S.TypedRoot, Row, Place, &S.TypedCells)));
+         ASSERT_EQ("", answerOf(_VXMtableAddRowEx(S.TypedCells, &Row)));
+         ASSERT_EQ("", answerOf(_VXMtableSetDouble(S.TypedCells, S.DoubleColumn, Row, 72.5)));
+         ASSERT_EQ("", answerOf(_VXMdateTimeCreate(&S.Dated)));
+         ASSERT_EQ("", answerOf(_VXMdateTimeAddRef(S.Dated)));
+         ASSERT_EQ("", answerOf(_VXMdateTimeSetDATE(S.Dated, 45717.5)));
+         ASSERT_EQ("",
+                   answerOf(_VXMtableSetDateTime(S.TypedCells, S.DateTimeColumn, Row, S.Dated)));
+      }
+      // The root of the first message's table grammar, a group.
+      VXMhandle Message = nullptr;
+      ASSERT_EQ("", answerOf(_VXMengineGetMessage(Engine, 0, &Message)));
+      ASSERT_EQ("", answerOf(_VXMmessageGetTableGrammar(Message, &S.RootGrammar)));
+      // Holder's composite with two sub-fields or more: the first typed by its enumeration
+      // grammar, the second by a date-time grammar.
+      {
+         uint64_t Composites = 0, Grammars = 0;
+         ASSERT_EQ("", answerOf(_VXMengineGetCountOfComposite(Holder, &Composites)));
+         for (uint32_t c = 0; c < Composites && S.GrammarComposite == nullptr; ++c)
+         {
+            VXMhandle Composite = nullptr;
+            ASSERT_EQ("", answerOf(_VXMengineGetComposite(Holder, c, &Composite)));
+            ASSERT_EQ("", answerOf(_VXMcompositeCountOfField(Composite, &Count)));
+            if (Count >= 2)
+               S.GrammarComposite = Composite;
+         }
+         ASSERT_NE(nullptr, S.GrammarComposite);
+         VXMhandle Enumeration = nullptr, DateTime = nullptr;
+         ASSERT_EQ("", answerOf(_VXMengineGetCountOfEnumerationGrammar(Holder, &Grammars)));
+         ASSERT_GT(Grammars, 0u);
+         S.EnumerationIndex = uint32_t(Grammars - 1);
+         ASSERT_EQ("", answerOf(_VXMengineGetEnumerationGrammar(Holder, S.EnumerationIndex,
+                                                                &Enumeration)));
+         // A date-time grammar of one mask item.
+         ASSERT_EQ("", answerOf(_VXMengineAddDateTimeGrammar(Holder)));
+         ASSERT_EQ("", answerOf(_VXMengineGetCountOfDateTimeGrammar(Holder, &Grammars)));
+         ASSERT_EQ(
+             "", answerOf(_VXMengineGetDateTimeGrammar(Holder, uint32_t(Grammars - 1), &DateTime)));
+         ASSERT_EQ("", answerOf(_VXMdateTimeGrammarAddMaskItemAt(DateTime, 0)));
+         ASSERT_EQ("", answerOf(_VXMdateTimeGrammarSetMaskItem(DateTime, 0, 2)));
+         S.MaskedGrammar = DateTime;
+         ASSERT_EQ("", answerOf(_VXMcompositeSetFieldEnumerationGrammar(S.GrammarComposite, 0,
+                                                                        Enumeration)));
+         ASSERT_EQ("",
+                   answerOf(_VXMcompositeSetFieldDateTimeGrammar(S.GrammarComposite, 1, DateTime)));
+      }
+      // The engine's first composite with a sub-field of a composite type; Holder's first
+      // segment, given an identifier.
+      {
+         uint64_t Composites = 0;
+         ASSERT_EQ("", answerOf(_VXMengineGetCountOfComposite(Engine, &Composites)));
+         for (uint32_t c = 0; c < Composites && S.SubComposite == nullptr; ++c)
+         {
+            VXMhandle Composite = nullptr;
+            ASSERT_EQ("", answerOf(_VXMengineGetComposite(Engine, c, &Composite)));
+            ASSERT_EQ("", answerOf(_VXMcompositeCountOfField(Composite, &Count)));
+            for (uint32_t f = 0; f < Count && S.SubComposite == nullptr; ++f)
+            {
+               uint64_t Type = 0;
+               ASSERT_EQ("", answerOf(_VXMcompositeGetFieldDataType(Composite, f, &Type)));
+               if (Type == 3)
+               {
+                  S.SubComposite = Composite;
+                  S.SubField = f;
+               }
+            }
+         }
+         ASSERT_NE(nullptr, S.SubComposite);
+         ASSERT_EQ("", answerOf(_VXMengineGetSegment(Holder, 0, &S.IdentifiedSegment)));
+         ASSERT_EQ("", answerOf(_VXMsegmentAddIdentifierAt(S.IdentifiedSegment, 0)));
+      }
+      // The tree's first segment's third field (MSH-3), which holds a value of its own.
+      {
+         VXMhandle Segment = nullptr;
+         ASSERT_EQ("",
+                   answerOf(_VXMuntypedMessageTreeSubNode((*this)[Kind::Tree], 0, 0, &Segment)));
+         ASSERT_EQ("", answerOf(_VXMuntypedMessageTreeSubNode(Segment, 3, 0, &S.ValueNode)));
+         const char* Value = nullptr;
+         ASSERT_EQ("", answerOf(_VXMuntypedMessageTreeGetValue(S.ValueNode, &Value)));
+         ASSERT_STREQ("REG", Value);
+      }
+      ASSERT_EQ("", answerOf(_VXMdllCreate(&S.Library)));
+      ASSERT_EQ("", answerOf(_VXMdllAddRef(S.Library)));
+      ASSERT_EQ("", answerOf(_VXMdllLoadLibrary(S.Library, "libm.so.6", 1)));
+   }
+
    // Frees every object (definition objects go with their engine).
    void release()
    {
+      _VXMdllRelease(Serve.Library);
+      _VXMdateTimeRelease(Serve.Dated);
+      _VXMuntypedMessageTreeRelease(Serve.ErrorTree);
+      _VXMtableRelease(Serve.TypedRoot);
       _VXMeventDestroy((*this)[Kind::Event]);
       _VXMdllRelease((*this)[Kind::Library]);
       _VXMexceptionRelease((*this)[Kind::Exception]);
@@ -483,6 +685,130 @@ VXMexportArguments validArguments(const Export& E, const Objects& Live, OutStora
    return Arguments;
 }
 
+// Arguments under which the export serves its call, where validArguments' empty texts and zeros
+// are refused by its body: a message to parse, a file to load, an index that names an item, a
+// handle of a narrower kind (a table node with cells of the getter's type, a tree node with a
+// value, a loaded library, ...). A null out-parameter among them is refused by the call frame
+// before the body would have done its work; EveryExportWithAnOutParameterServesItsArguments
+// shows that the body does it.
+VXMexportArguments servingArguments(const Export& E, const Objects& Live, OutStorage& Out)
+{
+   VXMexportArguments Arguments = validArguments(E, Live, Out);
+   const Objects::Serving& S = Live.Serve;
+   const std::string Name = E.Row->Name;
+   auto at = [&](const char* Parameter) -> VXMexportArguments::Value&
+   {
+      for (size_t i = 0; i < E.Parameters.size(); ++i)
+         if (E.Parameters[i].Name == Parameter)
+            return Arguments.Values[i];
+      ADD_FAILURE() << Name << " has no parameter " << Parameter;
+      return Arguments.Values[7];
+   };
+   auto text = [&](const char* Parameter, const char* Value)
+   { at(Parameter).Pointer = const_cast<char*>(Value); };
+   auto handle = [&](const char* Parameter, VXMhandle Value) { at(Parameter).Pointer = Value; };
+   auto number = [&](const char* Parameter, uint64_t Value) { at(Parameter).Number = Value; };
+   static const std::set<std::string> ParsesAMessage = {
+       "_VXMengineParseMessageA",
+       "_VXMengineParseMessageNoPostProcessA",
+       "_VXMengineSimpleParse",
+       "_VXMengineGenerateAckFromMessage",
+       "_VXMengineTranslateMessageToHl7StandardXml",
+       "_VXMengineTranslateMessageToHl7StandardXmlWithIndex",
+       "_VXMengineTransformMessage",
+       "_VXMengineTransformMessageReloadAllPythonModules",
+       "_VXMengineTranslateMessageToXml"};
+   static const std::set<std::string> ReadsACell = {
+       "_VXMtableColumnType", "_VXMtableColumnName", "_VXMtableGetColumnIsKey",
+       "_VXMtableIsNull",     "_VXMtableGetIsNull",  "_VXMtableState",
+       "_VXMtableGetStringA", "_VXMtableGetInteger", "_VXMtableGetValueAsString"};
+   if (ParsesAMessage.count(Name) != 0)
+      text("Message", Admitted);
+   else if (ReadsACell.count(Name) != 0)
+   {
+      handle("Table", S.Cells);
+      number("ColumnIndex", Name == "_VXMtableGetInteger" ? S.IntegerColumn : S.StringColumn);
+   }
+   else if (Name == "_VXMtableGetDouble" || Name == "_VXMtableGetDateTime")
+   {
+      handle("Table", S.TypedCells);
+      number("ColumnIndex", Name == "_VXMtableGetDouble" ? S.DoubleColumn : S.DateTimeColumn);
+   }
+   else if (Name == "_VXMengineLoad2" || Name == "_VXMvmdFileType")
+      text("Path", VXM_SAMPLE_DEFINITION);
+   else if (Name == "_VXMengineGetEnumerationGrammar")
+   {
+      handle("Engine", S.Holder);
+      number("GrammarIndex", S.EnumerationIndex);
+   }
+   else if (Name == "_VXMconfigGetXmlEncodingEnum")
+      text("TranslationName", "STANDARD");
+   else if (Name == "_VXMcompositeGetFieldCompositeType")
+   {
+      handle("Composite", S.SubComposite);
+      number("FieldIndex", S.SubField);
+   }
+   else if (Name == "_VXMcompositeGetFieldEnumerationGrammar")
+      handle("Composite", S.GrammarComposite);
+   else if (Name == "_VXMcompositeGetFieldDateTimeGrammar")
+   {
+      handle("Composite", S.GrammarComposite);
+      number("FieldIndex", 1);
+   }
+   else if (Name == "_VXMsegmentGetIdentAddress" || Name == "_VXMsegmentGetIdentifierValue" ||
+            Name == "_VXMsegmentIdentifierValidRegex")
+      handle("Segment", S.IdentifiedSegment);
+   else if (Name == "_VXMdateTimeGetTimeT")
+      handle("DateTime", S.Dated);
+   else if (Name == "_VXMdateTimeGrammarGetMaskItem")
+      handle("Grammar", S.MaskedGrammar);
+   else if (Name == "_VXMoleDateToTimeT")
+      at("OleDate").Real = 25569.5; // 1970-01-01 12:00
+   else if (Name == "_VXMengineGenerateMessage")
+      number("MessageIndex", S.ParsedIndex);
+   else if (Name == "_VXMengineMessageDiff")
+   {
+      text("First", Admission);
+      text("Second", Admitted);
+   }
+   else if (Name == "_VXMengineTranslateXmlToMessage")
+      text("Xml", S.TableXml.c_str());
+   else if (Name == "_VXMengineTranslateHl7StandardXmlToMessage" ||
+            Name == "_VXMengineTranslateHl7StandardXmlToMessageValidate")
+      text("Xml", S.StandardXml.c_str());
+   else if (Name == "_VXMtableGrammarGetSubGrammar")
+      handle("Grammar", S.RootGrammar);
+   else if (Name == "_VXMuntypedMessageTreeGetValue")
+      handle("Tree", S.ValueNode);
+   else if (Name == "_VXMuntypedMessageTreeErrorCode" ||
+            Name == "_VXMuntypedMessageTreeErrorDescription")
+      handle("Tree", S.ErrorTree);
+   else if (Name == "_VXMengineGetErrorTree")
+      handle("Engine", S.Holder); // its last call on a message was a parse of version 0
+   else if (Name == "_VXMdllGetProcAddress")
+   {
+      handle("Dll", S.Library);
+      text("SymbolName", "cos");
+   }
+   return Arguments;
+}
+
+// The exports with an out-parameter that no arguments serve: each answers with its refusal
+// whatever it is given (the frame refuses a null out-parameter before that).
+const std::map<std::string, std::string> NeverServed = {
+    {"_VXMconfigCreate", "configurations belong to an engine"},
+    {"_VXMmessageCreate", "messages belong to an engine"},
+    {"_VXMtableDefinitionCreate", "table definitions belong to an engine"},
+    {"_VXMtableGrammarCreate", "table grammars belong to a message"},
+    {"_VXMtableGetKeyColumnIndex", "retired: _VXMtableGetColumnIsKey"},
+    {"_VXMtableDefinitionGetKeyColumnIndex", "retired: _VXMtableDefinitionGetColumnIsKey"},
+    {"_VXMcharacterSetCount", "retired"},
+    {"_VXMlistenerGetPort", "the retired network family"},
+    {"_VXMlistenerGetHost", "the retired network family"},
+    {"_VXMlistenerGetIsListening", "the retired network family"},
+    {"_VXMlistenerGetConnection", "the retired network family"},
+};
+
 // The refusals of the frame, naming the export.
 std::string refused(const std::string& Export, const char* What)
 {
@@ -517,6 +843,7 @@ protected:
       ASSERT_EQ("", answerOf(_VXMengineAddRef(Holder)));
       Live.takeDefinition(Engine, Holder);
       Live.makeHostObjects(Engine);
+      Live.prepareServing(Holder);
    }
    static void TearDownTestSuite()
    {
@@ -554,8 +881,11 @@ TEST_F(ExportArguments, EveryParameterIsPlaced)
       EXPECT_EQ("", E.Problem) << E.Row->Name << "(" << E.Row->Parameters << ")";
 }
 
-// Each out-parameter null, the others pointing at marked storage: the call is refused naming the
-// export, writes through no other out-parameter and changes nothing.
+// Each out-parameter null, under arguments with which the call serves (servingArguments), the
+// others pointing at marked storage: the call is refused naming the export before it does
+// anything: it writes through no other out-parameter and changes nothing (the calls given a
+// message to parse would fill the table and the tree with another message than they hold, a
+// load would take the date-time grammar the engine's definition has beside the sample's).
 TEST_F(ExportArguments, NullOutParameterIsRefused)
 {
    const std::string Before = stateOf(Live);
@@ -568,7 +898,7 @@ TEST_F(ExportArguments, NullOutParameterIsRefused)
          const std::string Name = E.Row->Name;
          const bool Allowed = NullOutAllowed.count(Name + " " + E.Parameters[i].Name) != 0;
          OutStorage Out;
-         VXMexportArguments Arguments = validArguments(E, Live, Out);
+         VXMexportArguments Arguments = servingArguments(E, Live, Out);
          Arguments.Values[i].Pointer = nullptr;
          const std::string Answer = answerOf(E.Row->Call(Arguments));
          const std::string Expected = Allowed ? "" : refused(Name, NullPointer);
@@ -585,6 +915,85 @@ TEST_F(ExportArguments, NullOutParameterIsRefused)
          }
       }
    EXPECT_EQ(Before, stateOf(Live));
+}
+
+// Releases what a call that served made for the host to own (a new engine, table, tree, ...).
+void releaseMade(const Export& E, const VXMexportArguments& Arguments)
+{
+   const std::string Name = E.Row->Name;
+   VXMhandle* pMade = E.Parameters.empty() || E.Parameters[0].Type != "VXMhandle*"
+                          ? nullptr
+                          : Arguments.get<VXMhandle*>(0);
+   if (Name == "_VXMengineCreate")
+      _VXMengineAddRef(*pMade), _VXMengineRelease(*pMade);
+   else if (Name == "_VXMtableCreate")
+      _VXMtableAddRef(*pMade), _VXMtableRelease(*pMade);
+   else if (Name == "_VXMuntypedMessageTreeCreate")
+      _VXMuntypedMessageTreeAddRef(*pMade), _VXMuntypedMessageTreeRelease(*pMade);
+   else if (Name == "_VXMdateTimeCreate")
+      _VXMdateTimeAddRef(*pMade), _VXMdateTimeRelease(*pMade);
+   else if (Name == "_VXMdllCreate")
+      _VXMdllAddRef(*pMade), _VXMdllRelease(*pMade);
+   else if (Name == "_VXMeventCreate")
+      _VXMeventDestroy(*pMade);
+   else if (Name == "_VXMengineGetErrorTree")
+   {
+      VXMhandle Tree = *Arguments.get<VXMhandle*>(1);
+      _VXMuntypedMessageTreeAddRef(Tree), _VXMuntypedMessageTreeRelease(Tree);
+   }
+}
+
+// Each export with an out-parameter serves its call under servingArguments, but those that no
+// arguments serve: the null out-parameters of NullOutParameterIsRefused are refused where the
+// call would have done its work. On objects of their own, made as the suite's are: the calls
+// that parse fill the table and the tree with another message (run after the calls that read
+// them), and the load takes the sample's definition again (run last).
+TEST_F(ExportArguments, EveryExportWithAnOutParameterServesItsArguments)
+{
+   Objects Served;
+   VXMhandle Engine = nullptr, Holder = nullptr;
+   ASSERT_EQ("", answerOf(_VXMengineCreate(&Engine)));
+   ASSERT_EQ("", answerOf(_VXMengineAddRef(Engine)));
+   ASSERT_EQ("", answerOf(_VXMengineCreate(&Holder)));
+   ASSERT_EQ("", answerOf(_VXMengineAddRef(Holder)));
+   Served.takeDefinition(Engine, Holder);
+   Served.makeHostObjects(Engine);
+   Served.prepareServing(Holder);
+   static const std::set<std::string> FillTheTableOrTree = {
+       "_VXMengineParseMessageA", "_VXMengineParseMessageNoPostProcessA", "_VXMengineSimpleParse"};
+   std::vector<const Export*> First, Then, Last;
+   const std::vector<Export> All = allExports();
+   for (const Export& E : All)
+   {
+      bool HasOut = false;
+      for (const Parameter& P : E.Parameters)
+         HasOut = HasOut || P.What == Role::Out;
+      if (!HasOut)
+         continue;
+      const std::string Name = E.Row->Name;
+      (Name == "_VXMengineLoad2"        ? Last
+       : FillTheTableOrTree.count(Name) ? Then
+                                        : First)
+          .push_back(&E);
+   }
+   size_t Calls = 0;
+   for (const std::vector<const Export*>* Group : {&First, &Then, &Last})
+      for (const Export* E : *Group)
+      {
+         OutStorage Out;
+         const VXMexportArguments Arguments = servingArguments(*E, Served, Out);
+         const std::string Answer = answerOf(E->Row->Call(Arguments));
+         ++Calls;
+         const bool Never = NeverServed.count(E->Row->Name) != 0;
+         EXPECT_EQ(Never, !Answer.empty()) << E->Row->Name << " answered: " << Answer;
+         if (!Answer.empty())
+            continue;
+         freeWrittenBuffers(*E, Arguments);
+         releaseMade(*E, Arguments);
+      }
+   EXPECT_GT(Calls, 300u);
+   Served.release();
+   _VXMengineRelease(Holder);
 }
 
 // The export a refusal names: the schema shortcuts pass their arguments on through the exported

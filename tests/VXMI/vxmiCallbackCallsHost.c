@@ -11,7 +11,9 @@
  *   reference work; every export that works on the engine's message state (parses, ACK,
  *   generation, translations, transformations, comparison, schema writing), a load, a restart and
  *   the release of the last reference are refused, naming the export; the running call then ends
- *   as it would have, and the engine works on;
+ *   as it would have, and the engine works on; the same calls made meanwhile by another thread
+ *   of the host's on that engine (shared mode) are refused as another thread's, each naming what
+ *   it would have done;
  * - in per-thread mode (VXM_JAVA_THREAD_LOCK): a thread the callback starts parses through the
  *   same handle (its own engine), and a load another thread makes through the handle reaches the
  *   calling thread's engine at its first call after the running one;
@@ -30,7 +32,11 @@
  *   thread ends (its table released, or held past the thread's end): the line reaches the log
  *   callback inside the handle's next call, on the thread that makes it, where the calls on the
  *   handle and on another per-thread handle are served; the handle serves the other threads as
- *   before. Each case
+ *   before;
+ * - in per-thread mode, the handle's last release, made by another thread while this thread's
+ *   parse calls back, and a call on another handle from that callback: the parse runs its
+ *   scripts to the end and fills its table, the handle then names no engine, and the engine's
+ *   interpreter ends at the thread's next call. Each case
  * runs in a process of its own, so that an abort fails the case. Run under the sanitizer build and
  * under ThreadSanitizer. */
 #include "vxmiSample.h"
@@ -295,39 +301,65 @@ static void callSameEngine(VXMhandle Engine)
 /* --- A thread of the host's on the shared engine while its call runs ----------------------- */
 
 /* The refusal of a call that another thread of the host's makes on a shared engine whose call
- * runs, after the export's name: the host's calls overlap, and no callback made this one. */
+ * runs, after the export's name: the host's calls overlap, and no callback made this one. What
+ * the call would have done follows it, then OtherThreadRefusalEnd. */
 static const char* const OtherThreadRefusal =
     " refused the call: the engine is running a call of another thread (an engine serves one "
     "thread at a time: the host keeps the calls of threads that share one from overlapping), "
-    "and a second parse, ACK, translation, generation, transformation, comparison or schema "
-    "writing would replace the message, trees, results and script environment that call works "
-    "on; make it after that call returns, or on another engine.";
+    "and ";
+static const char* const OtherThreadRefusalEnd =
+    "; make it after that call returns, or on another engine.";
 
-static VXMhandle OtherThreadAnswer;
-
-static void* parseOnHostThread(void* Engine)
+/* What each refused call would have done, by the export. */
+static const char* reasonOf(const char* Export)
 {
-   VXMhandle Table = newTable();
-   uint64_t Index = 0;
-   OtherThreadAnswer = X(_VXMengineParseMessageA)((VXMhandle)Engine, SampleAdtA01, &Index, Table);
-   X(_VXMtableRelease)(Table);
+   if (strcmp(Export, "_VXMengineLoad") == 0)
+      return "a load would replace the definition that call works with";
+   if (strcmp(Export, "_VXMengineResetPythonEngine") == 0)
+      return "a restart would end the interpreter that call runs its scripts in";
+   if (strcmp(Export, "_VXMengineRelease") == 0)
+      return "releasing the last reference would free the engine under that call";
+   return "a second parse, ACK, translation, generation, transformation, comparison or schema "
+          "writing would replace the message, trees, results and script environment that call "
+          "works on";
+}
+
+/* Calls of RefusedCalls answered as another thread's, or 0 (said on stderr). */
+static int OtherThreadAnswers;
+
+static void* refusedCallsOnHostThread(void* Unused)
+{
+   char Expected[800];
+   unsigned Call;
+   (void)Unused;
+   CallTable = newTable();
+   for (Call = 0; Call < COUNT(RefusedCalls); ++Call)
+   {
+      const char* Export = RefusedCalls[Call].Export;
+      const char* Text = takeError(RefusedCalls[Call].Call());
+      snprintf(Expected, sizeof Expected, "%s%s%s%s", Export, OtherThreadRefusal, reasonOf(Export),
+               OtherThreadRefusalEnd);
+      if (strcmp(Text, Expected) == 0 && LastCode == (int64_t)(int32_t)VXM_ERROR_GENERAL)
+         ++OtherThreadAnswers;
+      else
+         fprintf(stderr, "%s on another thread of the host's answered: %s\n", Export, Text);
+   }
+   X(_VXMtableRelease)(CallTable);
    return NULL;
 }
 
-/* A parse that a new thread of the host's makes on Engine (shared mode) while the engine's call
- * waits in the callback: refused as another thread's call, not as the callback's own. */
+/* Each call a callback's own call would take the running call's ground with (a parse and every
+ * other message work, a load, a restart, the last release), made by a new thread of the host's
+ * on Engine (shared mode) while the engine's call waits in the callback: refused as another
+ * thread's call, not as the callback's own, naming what it would have done. */
 static void refusedOnHostThread(VXMhandle Engine)
 {
-   char Expected[600];
-   const char* Text;
    pthread_t Thread;
-   CHECK(pthread_create(&Thread, NULL, parseOnHostThread, Engine) == 0);
+   CallEngine = Engine;
+   OtherThreadAnswers = 0;
+   CHECK(pthread_create(&Thread, NULL, refusedCallsOnHostThread, NULL) == 0);
    pthread_join(Thread, NULL);
-   Text = takeError(OtherThreadAnswer);
-   snprintf(Expected, sizeof Expected, "_VXMengineParseMessageA%s", OtherThreadRefusal);
-   if (strcmp(Text, Expected) != 0)
-      fprintf(stderr, "a parse on another thread of the host's answered: %s\n", Text);
-   CHECK(strcmp(Text, Expected) == 0);
+   CHECK(OtherThreadAnswers == (int)COUNT(RefusedCalls));
 }
 
 /* --- Per-thread mode ------------------------------------------------------------------------ */
@@ -1071,6 +1103,99 @@ static void perThreadEndCase(unsigned Index)
    releaseEngine(Ending);
 }
 
+/* --- A handle released by another thread while this thread's call on it runs ---------------- */
+
+/* In per-thread mode the host's only reference to Released is another thread's: that thread
+ * releases it (the handle's last release) while this thread's parse calls back, and the callback
+ * then calls on another handle, whose resolution ends the engines of released handles: this
+ * thread's engine of Released is not among them while its call runs. */
+static VXMhandle Released, Spare;
+static pthread_barrier_t ReleaseStep;
+
+static void* holdAndRelease(void* Unused)
+{
+   (void)Unused;
+   CHECK(ok(X(_VXMengineAddRef)(Released)));
+   CHECK(ok(X(_VXMengineLoad)(Released, VXMI_SAMPLE_DEFINITION)));
+   pthread_barrier_wait(&ReleaseStep); /* loaded */
+   pthread_barrier_wait(&ReleaseStep); /* the parse calls back */
+   CHECK(ok(X(_VXMengineRelease)(Released)));
+   pthread_barrier_wait(&ReleaseStep); /* released */
+   return NULL;
+}
+
+/* What the running parse's engine did, in order: its queries, and its interpreter's last line
+ * (printed as the interpreter ends). */
+static char ReleasedEvents[200];
+
+static void noteReleasedEvent(const char* Event)
+{
+   if (strlen(ReleasedEvents) + strlen(Event) + 2 < sizeof ReleasedEvents)
+   {
+      strcat(ReleasedEvents, Event);
+      strcat(ReleasedEvents, " ");
+   }
+}
+
+static void releasedLogLine(void* Context, const char* Line)
+{
+   (void)Context;
+   if (contains(Line, "bye"))
+      noteReleasedEvent("bye");
+}
+
+static const char* releaseFromCallback(const char* Query, const char* Text, void* Context)
+{
+   uint64_t Count = 0;
+   (void)Text;
+   (void)Context;
+   noteReleasedEvent(Query);
+   if (strcmp(Query, "release") != 0)
+      return "answered";
+   pthread_barrier_wait(&ReleaseStep);
+   pthread_barrier_wait(&ReleaseStep);
+   CHECK(ok(X(_VXMengineCountOfMessage)(Spare, &Count)));
+   return "answered";
+}
+
+static void releasedWhileRunningCase(unsigned Unused)
+{
+   static const char NoEngine[] = "The engine handle names no engine: _VXMengineCreate did not "
+                                  "make it, or its last reference was released (which frees it).";
+   VXMhandle Table = newTable(), Config = NULL;
+   uint64_t Index = 0, Count = 0;
+   pthread_t Holder;
+   (void)Unused;
+   armWatchdog(240, "a handle released while its call runs");
+   setenv("VXM_JAVA_THREAD_LOCK", "true", 1);
+   CHECK(ok(X(_VXMengineCreate)(&Released)) && ok(X(_VXMengineCreate)(&Spare)));
+   CHECK(pthread_barrier_init(&ReleaseStep, NULL, 2) == 0);
+   CHECK(pthread_create(&Holder, NULL, holdAndRelease, NULL) == 0);
+   pthread_barrier_wait(&ReleaseStep);
+   /* This thread's engine, made of the other thread's load, holds no reference of the host's. */
+   CHECK(ok(X(_VXMengineConfig)(Released, &Config)));
+   CHECK(ok(X(_VXMconfigSetMainFunction)(Config, "import _qorv_tarsio, atexit\n"
+                                                 "atexit.register(print, 'bye')\n"
+                                                 "_qorv_tarsio.query('release', None)\n")));
+   CHECK(ok(X(_VXMengineSetLogCallBackPerEngine)(Released, NULL, releasedLogLine)));
+   CHECK(ok(X(_VXMconfigSetPostProcessFunction)(Config, "import _qorv_tarsio\n"
+                                                        "_qorv_tarsio.query('after', None)\n")));
+   CHECK(ok(X(_VXMengineSetPythonCallbackForTarsio)(Released, releaseFromCallback, NULL)));
+   CHECK(ok(X(_VXMengineParseMessageA)(Released, SampleAdtA01, &Index, Table)));
+   pthread_join(Holder, NULL);
+   /* The parse ran its scripts to the end, in the interpreter it started with. */
+   CHECK(strcmp(ReleasedEvents, "release after ") == 0);
+   /* The engine goes at this thread's next resolution of a handle, now that it runs no call. */
+   CHECK(ok(X(_VXMengineCountOfMessage)(Spare, &Count)));
+   CHECK(strcmp(ReleasedEvents, "release after bye ") == 0);
+   CHECK(dumpHolds(Table, FamilyName));
+   CHECK_TEXT(takeError(X(_VXMengineCountOfMessage)(Released, &Count)), NoEngine);
+   CHECK(ok(X(_VXMtableRelease)(Table)));
+   CHECK(ok(X(_VXMengineAddRef)(Spare)));
+   releaseEngine(Spare);
+   pthread_barrier_destroy(&ReleaseStep);
+}
+
 /* A definition file with one configuration and nothing else, which loads at once. */
 static void saveSmallDefinition(void)
 {
@@ -1113,6 +1238,9 @@ int main(int argc, char** argv)
                           ThreadEndsHoldingTable);
    Failures += runInChild("a thread's release of its engine, per-thread mode", perThreadEndCase,
                           ThreadReleasesEngine);
+   Failures += runInChild("a handle released on another thread while its call runs, per-thread "
+                          "mode",
+                          releasedWhileRunningCase, 0);
    releaseEngine(Other);
    releaseEngine(Running);
    setenv("VXM_JAVA_THREAD_LOCK", "true", 1);

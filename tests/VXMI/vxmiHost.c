@@ -800,6 +800,11 @@ static void testPerThreadEngines(void)
    X(_VXMeventDestroy)(Go2);
 }
 
+/* _VXMdllGetProcAddress on a library object without a library loaded. */
+static const char NoLibraryLoaded[] =
+    "No library is loaded into the library object: _VXMdllLoadLibrary loads one before "
+    "_VXMdllGetProcAddress looks a symbol up in it.";
+
 static void testLibrariesAndEvents(void)
 {
    VXMhandle Dll = NULL, Event = NULL;
@@ -813,6 +818,8 @@ static void testLibrariesAndEvents(void)
               "with _VXMdllAddRef first (_VXMdllCreate hands it out with none). Nothing was "
               "released.");
    CHECK(X(_VXMdllAddRef)(Dll) == NULL);
+   CHECK_TEXT(takeError(X(_VXMdllGetProcAddress)(Dll, "cos", &Address)), NoLibraryLoaded);
+   CHECK(LastCode == (int64_t)(int32_t)0x80000500u && Address == (void*)&Failures);
    CHECK_TEXT(takeError(X(_VXMdllLoadLibrary)(Dll, "", 1)), "Unable to load library, NULL file name.\n");
    CHECK(LastCode == (int64_t)(int32_t)0x80000500u);
    CHECK(X(_VXMdllGetLibraryName)(Dll, &Text) == NULL);
@@ -829,6 +836,7 @@ static void testLibrariesAndEvents(void)
    CHECK(Address == (void*)&Failures);
    CHECK(X(_VXMdllGetProcAddress)(Dll, "cos", NULL) == NULL);
    CHECK(X(_VXMdllFreeLibrary)(Dll) == NULL);
+   CHECK_TEXT(takeError(X(_VXMdllGetProcAddress)(Dll, "cos", &Address)), NoLibraryLoaded);
    CHECK(X(_VXMdllRelease)(Dll) == NULL);
    CHECK(X(_VXMdllAddRef)(NULL) == NULL && X(_VXMdllRelease)(NULL) == NULL);
    CHECK(X(_VXMdllLoadLibrary)(NULL, "x", 1) == NULL && X(_VXMdllFreeLibrary)(NULL) == NULL);

@@ -17,14 +17,16 @@
  *   inherited engine returns (the alarm gives 10 seconds), and the parent's;
  * - a script's fork: every road to fork in a script (os, posix, a posix module made afresh,
  *   forkpty, pty, multiprocessing, os.spawnv) raises RuntimeError saying why (a child that would
- *   run Python code of the engine's sub-interpreter, here only os._exit(7), never starts),
+ *   run Python code of the engine's sub-interpreter, here only os._exit(7), never starts), where
+ *   the same road in a plain python3 process forks a child whose status comes back,
  *   nothing reaches the host's fds 0-2, and subprocess and os.posix_spawn run programs whose
  *   status comes back;
  * - prefork: the parent's warm-up parse opens a MariaDB connection that the engine keeps;
  *   children forked afterwards each ask for their own name through the inherited engine: the
  *   first request says the parent's connection is not theirs, the next ones connect anew and get
- *   their own answer, and the parent's connection still answers the parent afterwards (skipped without
- *   the VXM_DB_MYSQL_* variables of scripts/test-services.sh, unless VXM_DB_SERVICES is set). */
+ *   their own answer, and the parent's connection still answers the parent afterwards (skipped
+ * without the VXM_DB_MYSQL_* variables of scripts/test-services.sh, unless VXM_DB_SERVICES is set).
+ */
 #include "vxmiSample.h"
 
 #include <errno.h>
@@ -266,6 +268,42 @@ static const char* const ForkScript =
    "sub-interpreter of the host's process, which the child of a fork cannot run; use subprocess "  \
    "to run a program\n"
 
+/* The roads themselves: in a plain python3 process, whose main interpreter nothing refuses, each
+ * road forks and its child's status comes back, so that a refusal in the engine is the library's
+ * refusal of a road that reaches fork. */
+static void roadsForkInPlainPython(void)
+{
+   static const char* const Roads[] = {"os.fork",    "posix.fork",      "a fresh posix.fork",
+                                       "os.forkpty", "posix.forkpty",   "a fresh posix.forkpty",
+                                       "pty.fork",   "multiprocessing", "os.spawnv"};
+   char Path[400], Command[500], Output[4096], Expected[100];
+   size_t Size = 0, Read;
+   unsigned Road;
+   FILE* Script;
+   FILE* Python;
+   snprintf(Path, sizeof Path, "%s/roads.py", Scratch);
+   Script = fopen(Path, "w");
+   CHECK(Script != NULL && fputs(ForkScript, Script) >= 0 && fclose(Script) == 0);
+   snprintf(Command, sizeof Command, "%s '%s' 2>&1 </dev/null", VXMI_PYTHON3, Path);
+   Python = popen(Command, "r");
+   CHECK(Python != NULL);
+   if (Python == NULL)
+      return;
+   while ((Read = fread(Output + Size, 1, sizeof Output - 1 - Size, Python)) > 0)
+      Size += Read;
+   Output[Size] = 0;
+   CHECK(pclose(Python) == 0);
+   for (Road = 0; Road < COUNT(Roads); ++Road)
+   {
+      snprintf(Expected, sizeof Expected, "%s child ended with 7\n", Roads[Road]);
+      if (strstr(Output, Expected) == NULL)
+      {
+         fprintf(stderr, "no line \"%s\" from python3: %s\n", Expected, Output);
+         ++Failures;
+      }
+   }
+}
+
 static void scriptFork(unsigned Index)
 {
    static const char* const Expected[] = {
@@ -285,9 +323,10 @@ static void scriptFork(unsigned Index)
    unsigned Line;
    int Fd;
    (void)Index;
+   alarm(60);
+   roadsForkInPlainPython();
    keepReports();
    ownFiles();
-   alarm(60);
    Engine = scriptedEngine(ForkScript);
    CHECK(parse(Engine));
    for (Line = 0; Line < COUNT(Expected); ++Line)

@@ -10,7 +10,8 @@
  * - heldTables: threads end holding their table (one a sub-table it took a reference to, its
  *   root released): each reads whole after its thread's end and after the handle's last release;
  *   a held table keeps its definition but not the interpreter its thread's script started, and
- *   releasing the tables gives back what they kept.
+ *   once the tables and their handles are released the heap is back where it was before the
+ *   handles were made, but for under 4 KB.
  * Run under the sanitizer build and under ThreadSanitizer. */
 #include "vxmiDefinition.h"
 
@@ -273,10 +274,24 @@ static void heldTables(void)
    {
       /* A held table keeps its engine's definition (about 12 KB of the small definition), not
        * the parse state (which holds the 64 KB message) nor the interpreter (megabytes). */
-      Bound = 48 * 1024
+      Bound = 48 * 1024,
+      /* Once the handles and the tables are released, everything they made is freed, and the
+       * sanitizer's allocator counts each byte of it: what may stay is what the library and
+       * the interpreter make once for the process (under 1 KB measured, with 12 tables or
+       * 36). One table, or one definition, kept would be 12 KB. */
+      Slack = 4 * 1024
    };
-   long Before, Growth, Kept = 0, Largest = 0;
+   long Start, Before, Growth, Kept = 0, Largest = 0;
    int i;
+   /* The handles of the ended threads' waves go; the tables' handles are made and measured
+    * from here, so that what their release frees is counted too. */
+   releaseEngine(Plain);
+   releaseEngine(Scripted);
+   Start = (long)heapInUse();
+   Plain = newHeldEngine();
+   Scripted = newHeldEngine();
+   CHECK(ok(X(_VXMengineLoad)(Plain, PlainPath)));
+   CHECK(ok(X(_VXMengineLoad)(Scripted, ScriptPath)));
    /* One round each to fill the allocator's caches. */
    runThread(parseAndEnd, Plain);
    runThread(parseAndEnd, Scripted);
@@ -311,10 +326,10 @@ static void heldTables(void)
    for (i = 0; i < Holders; ++i)
       CHECK(ok(X(_VXMtableRelease)(Held[i])));
    CHECK(ok(X(_VXMtableRelease)(HeldPatient)));
-   /* What the tables kept went with them. */
-   Growth = (long)heapInUse() - Before;
-   printf("held tables: %ld bytes left after their release\n", Growth);
-   CHECK(Growth < Kept / 2);
+   /* What the tables kept went with them, and so did the handles. */
+   Growth = (long)heapInUse() - Start;
+   printf("held tables: %ld bytes left after their release and their handles'\n", Growth);
+   CHECK(Growth <= Slack);
 }
 
 int main(int argc, char** argv)
